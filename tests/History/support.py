@@ -3,11 +3,17 @@ import json
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests/EndToEnd"))
+import free_port  # noqa: E402
+
 PROGRAMS = pathlib.Path(os.environ.get("SARVEX_PROGRAMS", ROOT / "build/linux/bin")).resolve()
 BENCH = PROGRAMS / "SarvexToolBench"
 HEADER = "Band,Chains,Channel,Chain-A Power, Chain B Power\n"
@@ -27,6 +33,61 @@ class FileStores:
         return str(self.folder / f"history-{self.count}.db")
 
 
+class ServerStores:
+    """Databases on a PostgreSQL server of their own on 127.0.0.1, which no account with rights runs."""
+
+    NOBODY = 65534
+    PASSWORD = "s3cret"
+
+    def __init__(self, folder):
+        self.folder = pathlib.Path(folder)
+        self.data = self.folder / "data"
+        self.port = free_port.reserve()
+        self.count = 0
+        secret = self.folder / "password"
+        secret.write_text(self.PASSWORD)
+        if os.geteuid() == 0:
+            for path in (self.folder, secret):
+                os.chown(path, self.NOBODY, self.NOBODY)
+        subprocess.run(
+            [*self.program("initdb"), "-D", self.data, "-U", "lab", "-A", "scram-sha-256", "--pwfile", secret, "-E",
+             "UTF8", "--no-locale", "--no-sync"], check=True, stdout=subprocess.DEVNULL, cwd="/")
+        self.start()
+
+    @classmethod
+    def program(cls, name):
+        path = sorted(pathlib.Path("/usr/lib/postgresql").glob("*/bin"))[-1] / name
+        account = str(cls.NOBODY)
+        return ([] if os.geteuid() != 0 else
+                ["setpriv", "--reuid", account, "--regid", account, "--clear-groups", "--pdeathsig", "INT"]) + [path]
+
+    def start(self):
+        self.log = (self.folder / "server.log").open("wb")
+        self.server = subprocess.Popen(
+            [*self.program("postgres"), "-D", self.data, "-p", str(self.port), "-c", "listen_addresses=127.0.0.1",
+             "-c", "unix_socket_directories=", "-c", "fsync=off", "-c", "log_statement=all"],
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, cwd="/")
+        end = time.monotonic() + TIMEOUT
+        while b"ready to accept connections" not in (self.folder / "server.log").read_bytes():
+            assert self.server.poll() is None and time.monotonic() < end, "the server does not start"
+            time.sleep(0.02)
+
+    def end(self):
+        """With this signal it ends those who are connected too."""
+        self.server.send_signal(signal.SIGINT)
+        self.server.wait(TIMEOUT)
+        self.log.close()
+
+    def new(self):
+        """The URL of a database without tables."""
+        self.count += 1
+        statement = f"CREATE DATABASE history_{self.count}"
+        psql = self.program("psql")[-1]
+        subprocess.run([psql, "-h", "127.0.0.1", "-p", str(self.port), "-U", "lab", "-d", "postgres", "-q", "-c", statement],
+                       check=True, env={**environment(), "PGPASSWORD": self.PASSWORD})
+        return f"postgresql://lab:{self.PASSWORD}@127.0.0.1:{self.port}/history_{self.count}"
+
+
 def environment():
     """That of the test, without a store or a folder of its user's."""
     kept = {name: value for name, value in os.environ.items()
@@ -40,6 +101,16 @@ class HistoryTest(unittest.TestCase):
     def setUp(self):
         self.folder = pathlib.Path(tempfile.mkdtemp(prefix="sarvex-history-"))
         self.addCleanup(shutil.rmtree, self.folder)
+
+    def stores(self, kind):
+        """New stores of that kind, which go with the test."""
+        # The server's account cannot look into the test's own folder.
+        folder = tempfile.mkdtemp(prefix="sarvex-stores-")
+        self.addCleanup(shutil.rmtree, folder)
+        stores = kind(folder)
+        if kind is ServerStores:
+            self.addCleanup(stores.end)
+        return stores
 
     def history(self, store, *arguments, expected=0, text=""):
         """What history prints; its exit code is the expected one."""
