@@ -94,6 +94,11 @@ TEST(StoreNameTest, NoPartOfAUrlThatIsNotUnderstoodIsTold) {
              "postgresql://eva@lab/runs?s3cret",
              "mysql://eva:s3cret@lab/runs",
              "POSTGRESQL://eva:s3cret@lab/runs",
+             "postgresql:/eva:s3cret@lab/runs",
+             "PostgreSQL:eva:s3cret@lab/runs",
+             "postgres//eva:s3cret@lab/runs",
+             "postgres:\\\\eva:s3cret@lab",
+             "host=lab user=eva password=s3cret",
          }) {
         const std::string refusal = RefusalOf(url);
         EXPECT_TRUE(refusal.starts_with("the URL of the store ")) << url << ": " << refusal;
@@ -104,6 +109,8 @@ TEST(StoreNameTest, NoPartOfAUrlThatIsNotUnderstoodIsTold) {
 TEST(StoreNameTest, AStoreHasAName) {
     EXPECT_EQ(RefusalOf(""), "the store has no name");
     EXPECT_EQ(RefusalOf(std::string("a\0b", 3)), "the name of the store has a NUL character");
+    EXPECT_EQ(RefusalOf("runs/"), "the name of the store ends with a slash, as that of a folder "
+                                  "does; it is a file");
 }
 
 TEST(StoreNameTest, TheDefaultIsInTheUsersFolderForData) {
