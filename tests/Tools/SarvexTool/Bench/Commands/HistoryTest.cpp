@@ -102,6 +102,35 @@ TEST_F(HistoryTest, APlainResultIsToldByTheOptions) {
                                      "remove it (history remove) and add it again"));
 }
 
+TEST_F(HistoryTest, OfARunThatIsKeptAlreadyWhatIsKeptIsTold) {
+    const std::string result = ResultOf("result.csv", "1");
+    History({"add", result, "--measured", "2026-01-02"});
+    EXPECT_EQ(History({"add", result}), 0);
+    EXPECT_THAT(out.str(), HasSubstr("measured 2026-01-02 00:00 UTC"));
+    EXPECT_EQ(History({"add", result, "--measured", "2026-01-02"}), 0);
+    EXPECT_EQ(History({"add", result, "--measured", "2026-01-03"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("it is kept already, as measured 2026-01-02T00:00:00Z; to "
+                                     "keep it otherwise, remove it"));
+    const std::string limits = directory.Create("limits.csv", "Chain,Min,Max\n*,10,11\n");
+    EXPECT_EQ(History({"add", result, "--limits", limits}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("it is kept already, with the verdict not judged; to keep"));
+}
+
+TEST_F(HistoryTest, APasswordInAWrongPlaceIsNotTold) {
+    History({"add", MakeRun("run", "1")});
+    const std::string url = "postgresql://eva:s3cret@127.0.0.1/runs";
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"list", url},
+                                               {"list", "--since", url},
+                                               {"trend", url},
+                                               {"show", url},
+                                               {"add", url}}) {
+        EXPECT_EQ(History(arguments), 2);
+        EXPECT_THAT(err.str(), HasSubstr("postgresql://eva@127.0.0.1/runs")) << arguments[0];
+        EXPECT_EQ((out.str() + err.str()).find("s3cret"), std::string::npos) << arguments[0];
+    }
+}
+
 TEST_F(HistoryTest, TheTimeOfAFileIsSaid) {
     EXPECT_EQ(History({"add", ResultOf("result.csv", "1")}), 0);
     EXPECT_THAT(out.str(), HasSubstr("\n  Measured when the file was written, "));
