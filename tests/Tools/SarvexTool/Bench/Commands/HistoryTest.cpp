@@ -125,30 +125,30 @@ TEST_F(HistoryTest, OfARunThatIsKeptAlreadyWhatIsKeptIsTold) {
 TEST_F(HistoryTest, APasswordInAWrongPlaceIsNotTold) {
     History({"add", MakeRun("run", "1")});
     const std::string url = "postgresql://eva:s3cret@127.0.0.1/runs";
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"list", url},
-                                               {"list", "--since", url},
-                                               {"trend", url},
-                                               {"show", url},
-                                               {"add", url}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"list", url}, {"list", "--since", url}, {"trend", url}, {"show", url}}) {
         EXPECT_EQ(History(arguments), 2);
         EXPECT_THAT(err.str(), HasSubstr("postgresql://eva@127.0.0.1/runs")) << arguments[0];
         EXPECT_EQ((out.str() + err.str()).find("s3cret"), std::string::npos) << arguments[0];
     }
 }
 
+TEST_F(HistoryTest, AServerAmongTheRunsIsToldBeforeAnyIsKept) {
+    const std::string run = MakeRun("run", "1");
+    for (const char* url :
+         {"postgresql://eva:s3cret@127.0.0.1/runs", "postgres://h/", "postgresql:/eva:s3cret@h/d",
+          "POSTGRESQL://eva:s3cret@h", "host=h password=s3cret"}) {
+        EXPECT_EQ(History({"add", run, url}), 2) << url;
+        EXPECT_THAT(err.str(), HasSubstr("a RUN is the URL of a server; write --store before it"));
+        EXPECT_EQ((out.str() + err.str()).find("s3cret"), std::string::npos) << url;
+    }
+    EXPECT_FALSE(fs::exists(Store()));
+    EXPECT_EQ(History({"add", MakeRun("password=run", "1")}), 0) << "a folder may be called so";
+}
+
 TEST_F(HistoryTest, TheTimeOfAFileIsSaid) {
     EXPECT_EQ(History({"add", ResultOf("result.csv", "1")}), 0);
     EXPECT_THAT(out.str(), HasSubstr("\n  Measured when the file was written, "));
-}
-
-TEST_F(HistoryTest, LimitsJudgeTheRunsThatAreAdded) {
-    const std::string limits = directory.Create("limits.csv", "Chain,Min,Max\n*,10,11\n");
-    EXPECT_EQ(History({"add", MakeRun("one", "10.5"), MakeRun("two", "12"), "--limits", limits}), 0)
-        << err.str();
-    EXPECT_EQ(Listed({"--verdict", "pass"}).size(), 1u);
-    EXPECT_EQ(Listed({"--verdict", "fail"}).size(), 1u);
-    EXPECT_EQ(Listed({"--verdict", "not judged"}).size(), 0u);
 }
 
 TEST_F(HistoryTest, TheSameResultOfAnotherTimeIsSaidToBeNoOtherRun) {
@@ -161,6 +161,15 @@ TEST_F(HistoryTest, TheSameResultOfAnotherTimeIsSaidToBeNoOtherRun) {
     EXPECT_THAT(out.str(), StartsWith("Kept already: "));
     EXPECT_THAT(out.str(), HasSubstr("\n  Its file was written at another time, "));
     EXPECT_THAT(out.str(), EndsWith("Z: results with the same bytes are one run.\n"));
+}
+
+TEST_F(HistoryTest, LimitsJudgeTheRunsThatAreAdded) {
+    const std::string limits = directory.Create("limits.csv", "Chain,Min,Max\n*,10,11\n");
+    EXPECT_EQ(History({"add", MakeRun("one", "10.5"), MakeRun("two", "12"), "--limits", limits}), 0)
+        << err.str();
+    EXPECT_EQ(Listed({"--verdict", "pass"}).size(), 1u);
+    EXPECT_EQ(Listed({"--verdict", "fail"}).size(), 1u);
+    EXPECT_EQ(Listed({"--verdict", "not judged"}).size(), 0u);
 }
 
 TEST_F(HistoryTest, TheListIsATable) {
@@ -344,6 +353,24 @@ TEST_F(HistoryTest, AReportTakesABaselineByItsName) {
     EXPECT_THAT(err.str(), HasSubstr("cannot be read"));
 }
 
+TEST_F(HistoryTest, WithAStoreABaselineIsNoPath) {
+    const std::string kept = MakeRun("golden", "10.5");
+    History({"add", kept});
+    History({"baseline", "set", "golden", Listed().at(0).at("hash")});
+    const fs::path before = fs::current_path();
+    fs::current_path(directory.Path());
+    const std::string result = ResultOf("result.csv", "12");
+    EXPECT_EQ(Run({"report", result, "--baseline", "golden", "-o", "-"}), 0) << err.str();
+    EXPECT_THAT(out.str(), Not(HasSubstr("golden (the run ")));
+    EXPECT_EQ(Run({"report", result, "--baseline", "golden", "--store", Store(), "-o", "-"}), 0);
+    EXPECT_THAT(out.str(), HasSubstr("golden (the run "));
+    fs::current_path(before);
+    EXPECT_EQ(Run({"report", result, "--baseline", kept, "--store", Store(), "-o", "-"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("there is no baseline "));
+    EXPECT_EQ(Run({"report", result, "--store", Store(), "-o", "-"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("--store needs --baseline"));
+}
+
 TEST_F(HistoryTest, NoOutputReplacesTheStore) {
     History({"add", MakeRun("run", "10.5")});
     History({"baseline", "set", "golden", Listed().at(0).at("hash")});
@@ -367,24 +394,6 @@ TEST_F(HistoryTest, NoOutputReplacesTheStore) {
             SCOPED_TRACE(testing::PrintToString(arguments) + " " + name);
             std::vector<std::string> call = arguments;
             call.insert(call.end(), {directory.Path(name), "--store", Store()});
-TEST_F(HistoryTest, WithAStoreABaselineIsNoPath) {
-    const std::string kept = MakeRun("golden", "10.5");
-    History({"add", kept});
-    History({"baseline", "set", "golden", Listed().at(0).at("hash")});
-    const fs::path before = fs::current_path();
-    fs::current_path(directory.Path());
-    const std::string result = ResultOf("result.csv", "12");
-    EXPECT_EQ(Run({"report", result, "--baseline", "golden", "-o", "-"}), 0) << err.str();
-    EXPECT_THAT(out.str(), Not(HasSubstr("golden (the run ")));
-    EXPECT_EQ(Run({"report", result, "--baseline", "golden", "--store", Store(), "-o", "-"}), 0);
-    EXPECT_THAT(out.str(), HasSubstr("golden (the run "));
-    fs::current_path(before);
-    EXPECT_EQ(Run({"report", result, "--baseline", kept, "--store", Store(), "-o", "-"}), 2);
-    EXPECT_THAT(err.str(), HasSubstr("there is no baseline "));
-    EXPECT_EQ(Run({"report", result, "--store", Store(), "-o", "-"}), 2);
-    EXPECT_THAT(err.str(), HasSubstr("--store needs --baseline"));
-}
-
             EXPECT_EQ(Run(call), 2);
             EXPECT_THAT(err.str(), HasSubstr("would replace the input"));
         }
